@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "feed/HeadlineLimit.h"
 
 QStringList HeadlineLimit::limit(const QStringList& titles)
