@@ -37,6 +37,21 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
             } else if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
                 line.action_ = Action::Version;
                 return line;
+            } else if (argument == QLatin1String("--no-speaker")) {
+                line.noSpeaker_ = true;
+            } else if (argument == QLatin1String("--broadcast")) {
+                if (i + 1 >= arguments.size()) {
+                    line.action_ = Action::Refuse;
+                    line.error_ = QStringLiteral("--broadcast needs an address");
+                    return line;
+                }
+                if (!line.takeBroadcast(arguments.at(++i))) {
+                    return line;
+                }
+            } else if (argument.startsWith(QLatin1String("--broadcast="))) {
+                if (!line.takeBroadcast(argument.mid(qsizetype(sizeof("--broadcast=")) - 1))) {
+                    return line;
+                }
             } else {
                 line.action_ = Action::Refuse;
                 line.error_ = QStringLiteral("unknown option '%1'").arg(argument);
@@ -68,6 +83,18 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
     return line;
 }
 
+bool CommandLine::takeBroadcast(const QString& text)
+{
+    auto parsed = BroadcastAddress::parse(text);
+    if (auto* why = std::get_if<QString>(&parsed)) {
+        action_ = Action::Refuse;
+        error_ = QStringLiteral("--broadcast: %1").arg(*why);
+        return false;
+    }
+    broadcast_ = std::get<BroadcastAddress>(std::move(parsed));
+    return true;
+}
+
 QStringList CommandLine::startPaths(const QStringList& defaults) const
 {
     return namesAnything() ? paths_ : defaults;
@@ -84,8 +111,17 @@ QString CommandLine::usage(const QString& program)
                "the playlist and play at once, after the intro. When the radio already\n"
                "runs, they go to it instead.\n"
                "\n"
-               "  -h, --help     show this help and exit\n"
-               "  -v, --version  show the version and exit\n")
+               "  --broadcast URL  send the station to an Icecast server as well, for\n"
+               "                   listeners anywhere: icecast://source:PASSWORD@host:8000/\n"
+               "                   radio.mp3?bitrate=128 (a mount ending in .mp3 sends MP3,\n"
+               "                   .opus or .ogg Ogg Opus). An address given here shows in\n"
+               "                   the process list; one kept in the options window's\n"
+               "                   \"Broadcast to:\" is stored in its own settings file,\n"
+               "                   readable by you alone.\n"
+               "  --no-speaker     play to no sound device, paced by the clock (a station\n"
+               "                   that only broadcasts)\n"
+               "  -h, --help       show this help and exit\n"
+               "  -v, --version    show the version and exit\n")
         .arg(program, QString(ProgramNames::kProductName));
 }
 
