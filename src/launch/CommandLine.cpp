@@ -48,6 +48,21 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
             } else if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
                 line.action_ = Action::Version;
                 return line;
+            } else if (argument == QLatin1String("--no-speaker")) {
+                line.noSpeaker_ = true;
+            } else if (argument == QLatin1String("--broadcast")) {
+                if (i + 1 >= arguments.size()) {
+                    line.action_ = Action::Refuse;
+                    line.error_ = QStringLiteral("--broadcast needs an address");
+                    return line;
+                }
+                if (!line.takeBroadcast(arguments.at(++i))) {
+                    return line;
+                }
+            } else if (argument.startsWith(QLatin1String("--broadcast="))) {
+                if (!line.takeBroadcast(argument.mid(qsizetype(sizeof("--broadcast=")) - 1))) {
+                    return line;
+                }
             } else if (argument == QLatin1String("--crossfade") ||
                        argument.startsWith(QLatin1String("--crossfade="))) {
                 const bool joined = argument.contains(QLatin1Char('='));
@@ -93,6 +108,18 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
     return line;
 }
 
+bool CommandLine::takeBroadcast(const QString& text)
+{
+    auto parsed = BroadcastAddress::parse(text);
+    if (auto* why = std::get_if<QString>(&parsed)) {
+        action_ = Action::Refuse;
+        error_ = QStringLiteral("--broadcast: %1").arg(*why);
+        return false;
+    }
+    broadcast_ = std::get<BroadcastAddress>(std::move(parsed));
+    return true;
+}
+
 QStringList CommandLine::startPaths(const QStringList& defaults) const
 {
     return namesAnything() ? paths_ : defaults;
@@ -101,7 +128,7 @@ QStringList CommandLine::startPaths(const QStringList& defaults) const
 QString CommandLine::usage(const QString& program)
 {
     return QStringLiteral(
-               "Usage: %1 [--crossfade SECONDS] [FILE|FOLDER|PLAYLIST ...]\n"
+               "Usage: %1 [OPTION ...] [FILE|FOLDER|PLAYLIST ...]\n"
                "%2: a radio that plays your songs and talks between them.\n"
                "\n"
                "Songs (mp3, mp2, wav, mid), folders (their songs, subfolders included,\n"
@@ -109,6 +136,15 @@ QString CommandLine::usage(const QString& program)
                "the playlist and play at once, after the intro. When the radio already\n"
                "runs, they go to it instead.\n"
                "\n"
+               "  --broadcast URL      send the station to an Icecast server as well, for\n"
+               "                       listeners anywhere: icecast://source:PASSWORD@host:\n"
+               "                       8000/radio.mp3?bitrate=128 (a mount ending in .mp3\n"
+               "                       sends MP3, .opus or .ogg Ogg Opus). An address given\n"
+               "                       here shows in the process list; one kept in the\n"
+               "                       options window's \"Broadcast to:\" is stored in its\n"
+               "                       own settings file, readable by you alone.\n"
+               "  --no-speaker         play to no sound device, paced by the clock (a\n"
+               "                       station that only broadcasts)\n"
                "  --crossfade SECONDS  let each song start SECONDS (0 to 10) under the end\n"
                "                       of the one before when nothing is said between\n"
                "                       them; album tracks in sequence still join exactly\n"

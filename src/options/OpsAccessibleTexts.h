@@ -8,7 +8,7 @@
 // What a screen reader says for each control of the options window, and the
 // order Tab visits them in: row by row, as the window shows them. Where a
 // control has a tooltip, its description says the same.
-inline constexpr std::array<AccessibleText, 25> kOpsAccessibleTexts{{
+inline constexpr std::array<AccessibleText, 26> kOpsAccessibleTexts{{
     {"ComboEngines", "Voice engine", "Voice engines registered on your computer", "Label2_0"},
     {"Option1", "Male", "Checked when the chosen voice is a male one."},
     {"Option2", "Female", "Checked when the chosen voice is a female one."},
@@ -38,14 +38,19 @@ inline constexpr std::array<AccessibleText, 25> kOpsAccessibleTexts{{
     {"Check3", "After random number of songs", "Announce time after random number of songs."},
     {"Check4", "Flushback", "Use this if playing, but you don't hear anything"},
     {"HScroll2", "Flushback amount", "Use if no sound is heard while playing."},
+    {"TxtBroadcast", "Broadcast to",
+     "Sends the station to an Icecast server as well: "
+     "icecast://source:PASSWORD@host:8000/radio.mp3 (or .opus). Empty: not broadcast. "
+     "Kept in a settings file only you can read.",
+     "LblBroadcast"},
     {"CrossfadeBox", "Crossfade (seconds)",
      "Seconds a song starts under the end of the one before; 0 for none.", "LblCrossfade"},
     {"CmdOps_2", "Save", "Save changes"},
     {"CmdOps_0", "Cancel", "Cancel"},
 }};
 
-inline constexpr std::array<const char*, 25> kOpsTabOrder{
-    "CmdOps_5", "ComboEngines", "Option1",  "Option2",    "Option3",     "Check7", "Check8",
-    "CmdOps_1", "CmdOps_3",     "CmdOps_4", "HScroll1",   "TxtNewsHost", "Check1", "Check5",
-    "Check2",   "Check9",       "Check10",  "TimeScroll", "NewsScroll",  "Check4", "Check3",
-    "HScroll2", "CrossfadeBox", "CmdOps_2", "CmdOps_0"};
+inline constexpr std::array<const char*, 26> kOpsTabOrder{
+    "CmdOps_5", "ComboEngines", "Option1",      "Option2",    "Option3",     "Check7", "Check8",
+    "CmdOps_1", "CmdOps_3",     "CmdOps_4",     "HScroll1",   "TxtNewsHost", "Check1", "Check5",
+    "Check2",   "Check9",       "Check10",      "TimeScroll", "NewsScroll",  "Check4", "Check3",
+    "HScroll2", "TxtBroadcast", "CrossfadeBox", "CmdOps_2",   "CmdOps_0"};
